@@ -1,0 +1,52 @@
+#pragma once
+// The database session of the suite: one SQLite file (default) or a PostgreSQL server shared
+// by every station of a store. Connections are per thread: a worker thread that asks for the
+// database gets its own connection to the same place.
+
+#include <QHash>
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QString>
+#include <QThread>
+
+enum class TProveedorBD { SQLite, PostgreSQL };
+
+class TConexionSesion {
+ public:
+  // `destino` is a SQLite file path or a "postgresql://user:pass@host:port/db" URL.
+  explicit TConexionSesion(const QString& destino);
+  ~TConexionSesion();
+  TConexionSesion(const TConexionSesion&) = delete;
+  TConexionSesion& operator=(const TConexionSesion&) = delete;
+
+  // Opens the connection of the calling thread; false with `ultimoError` when it cannot.
+  bool abre();
+  QString ultimoError() const { return uError; }
+
+  // The connection of the calling thread (opened on first use).
+  QSqlDatabase baseDatos();
+
+  // The database alias: the SQLite path or the URL without its password.
+  QString getDatabase() const;
+  // "SQLite" or "PostgreSQL".
+  QString getProvider() const;
+  TProveedorBD proveedor() const { return uProveedor; }
+  bool esPostgres() const { return uProveedor == TProveedorBD::PostgreSQL; }
+  QString destino() const { return uDestino; }
+
+  // Drops the connection of the calling thread (a finishing worker calls it).
+  void cierraHilo();
+
+ private:
+  QString nombreConexion(QThread* hilo) const;
+  bool configura(QSqlDatabase& db);
+
+  QString uDestino;
+  TProveedorBD uProveedor;
+  QString uHost, uUsuario, uClave, uBase;
+  int uPuerto = 5432;
+  QString uId;
+  QString uError;
+  mutable QMutex uMutex;
+  QHash<QThread*, QString> uConexiones;
+};
