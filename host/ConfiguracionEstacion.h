@@ -1,7 +1,31 @@
 #pragma once
+// The station's configuration file (INI): where the database is, which business the station
+// works for, its folders, printer and the addresses of the outside services. Relative paths
+// are read from the file's own folder, so a station folder can be moved as a whole.
+//
+//   baseDatos=pos.db                      (SQLite file, or postgresql://user:pass@host/db)
+//   negocio=1
+//   carpetaAplicacion=.
+//   estacion=CAJA-1                       (station name; empty: the computer name)
+//   impresora=recibos/                    (device, host:9100 or a folder)
+//   urlFacturacion=http://127.0.0.1:8790
+//   urlMercadoPago=...  urlMercadoPagoPoint=...  enlaceTicket=...
+
 #include <QString>
+
 struct ConfiguracionEstacion {
-  QString baseDatos;
+  QString archivo;    // absolute path of the INI read
+  QString baseDatos;  // absolute SQLite path or the PostgreSQL URL as written
   int idNegocio = 1;
+  QString carpetaAplicacion;  // absolute, ends with "/"
+  QString estacion;
+  QString impresora;
+  QString urlFacturacion;
+  QString urlMercadoPago;
+  QString urlMercadoPagoPoint;
+  QString enlaceTicket;
+
+  bool esPostgres() const;
+  // False with a Spanish message when the file is missing, unreadable or incomplete.
   bool cargar(const QString& ruta, QString* error);
 };
